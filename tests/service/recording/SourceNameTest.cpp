@@ -12,6 +12,10 @@ TEST(SourceName, OfAPathIsThePath) {
     EXPECT_EQ(SourceName("-"), "standard input");
 }
 
+TEST(SourceName, OfAnAddressIsTheAddress) {
+    EXPECT_EQ(SourceName("udp://[ff02::1%eth0]:5000"), "udp://[ff02::1%eth0]:5000");
+}
+
 TEST(SourceName, OfACommandIsThatOfItsProgram) {
     EXPECT_EQ(SourceName("exec:ffmpeg -i rtsp://user:secret@camera/"), "exec:ffmpeg");
     EXPECT_EQ(SourceName("exec:  /usr/local/bin/camera.sh\tsecret"), "exec:camera.sh");
