@@ -1,0 +1,34 @@
+// What the log shows of a source: no secret.
+#include "service/recording/SourceName.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace workstation::service::recording;
+
+TEST(SourceName, OfAPathIsThePath) {
+    EXPECT_EQ(SourceName("/tmp/a b.ts"), "'/tmp/a b.ts'");
+    EXPECT_EQ(SourceName("-"), "standard input");
+}
+
+TEST(SourceName, OfAnAddressIsTheAddress) {
+    EXPECT_EQ(SourceName("udp://[ff02::1%eth0]:5000"), "udp://[ff02::1%eth0]:5000");
+}
+
+TEST(SourceName, OfACommandIsThatOfItsProgram) {
+    EXPECT_EQ(SourceName("exec:ffmpeg -i rtsp://user:secret@camera/"), "exec:ffmpeg");
+    EXPECT_EQ(SourceName("exec:  /usr/local/bin/camera.sh\tsecret"), "exec:camera.sh");
+    EXPECT_EQ(SourceName("exec:cat"), "exec:cat");
+}
+
+// What is not a plain word may hold a secret, such as PASSWORD='a secret' camera.
+TEST(SourceName, OfACommandWithoutAPlainFirstWordIsThatOfTheShell) {
+    for (std::string const command :
+         {"PASSWORD=secret camera", "PASSWORD='a secret' camera", "'camera secret'", "$CAMERA", "",
+          " ", "/", "(secret)", "secret;camera", "a\\ secret"}) {
+        EXPECT_EQ(SourceName("exec:" + command), "exec:sh") << command;
+    }
+}
+
+} // namespace
