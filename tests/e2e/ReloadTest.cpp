@@ -117,7 +117,7 @@ TEST_F(Reload, FileWithAFaultChangesNothingAndIsReportedWithoutItsContent) {
     std::string const line = "cannot use the configuration: ";
     int count = 0;
     for (std::string const text :
-         {"recrod = [\"1=exec:camera hunter22\"]\n", "record = [\"1=exec:camera hunter22\"\n",
+         {"recrod = [\"1=exec:camera hunter22\"]\n", "exec:camera hunter22\n",
           "record = [\"9=exec:camera hunter22\"]\n", "record = [\"rtsp://me:hunter22@camera/\"]\n",
           "record = [\"1=exec:a hunter22\", \"1=exec:b\"]\n", "fast = \"hunter22\"\n"}) {
         WriteFile(config, text);

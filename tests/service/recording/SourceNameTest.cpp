@@ -1,4 +1,4 @@
-// What the log shows of a source: no secret.
+// What the log and the status show of a source: no secret.
 #include "service/recording/SourceName.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,13 @@ using namespace workstation::service::recording;
 TEST(SourceName, OfAPathIsThePath) {
     EXPECT_EQ(SourceName("/tmp/a b.ts"), "'/tmp/a b.ts'");
     EXPECT_EQ(SourceName("-"), "standard input");
+}
+
+TEST(SourceName, InTheStatusHasNoQuotes) {
+    EXPECT_EQ(ShownSource("/tmp/a b.ts"), "/tmp/a b.ts");
+    EXPECT_EQ(ShownSource("-"), "standard input");
+    EXPECT_EQ(ShownSource("udp://127.0.0.1:5000"), "udp://127.0.0.1:5000");
+    EXPECT_EQ(ShownSource("exec:/bin/camera --password secret"), "exec:camera");
 }
 
 TEST(SourceName, OfAnAddressIsTheAddress) {
@@ -29,6 +36,13 @@ TEST(SourceName, OfACommandWithoutAPlainFirstWordIsThatOfTheShell) {
           " ", "/", "(secret)", "secret;camera", "a\\ secret"}) {
         EXPECT_EQ(SourceName("exec:" + command), "exec:sh") << command;
     }
+}
+
+TEST(SourceName, OfWhatIsMistakenForAPathHidesTheAddress) {
+    EXPECT_EQ(SourceName("rtsp://user:secret@camera/"), "'rtsp://***'");
+    EXPECT_EQ(SourceName("exce:ffmpeg -i rtsp://user:secret@camera/"),
+              "'exce:ffmpeg -i rtsp://***'");
+    EXPECT_EQ(ShownSource("udp://secret@camera"), "udp://***");
 }
 
 } // namespace
