@@ -2,10 +2,12 @@
 #include "service/ServiceOptions.h"
 
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
 #include "Version.h"
+#include "support/FailureOf.h"
 #include "support/TemporaryDirectory.h"
 
 using namespace workstation::service;
@@ -16,6 +18,7 @@ using testing::internal::CaptureStderr;
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStderr;
 using testing::internal::GetCapturedStdout;
+using workstation::FailureOf;
 
 namespace {
 
@@ -142,6 +145,49 @@ TEST_F(ServiceOptionsTest, InvalidRecordingIsOneLineOnStandardError) {
     EXPECT_EQ(status_, 2);
     EXPECT_EQ(err_, "StreamMgr: '5=a.ts': the stream is a number from 1 to 4\n");
     EXPECT_EQ(out_, "");
+}
+
+// --- read again ----------------------------------------------------------------------------------
+
+class OptionsAgainTest : public ServiceOptionsTest {
+protected:
+    void Write(std::string const& content) const { std::ofstream(file_) << content; }
+
+    std::optional<ServiceOptions> Again(std::vector<char const*> arguments = {}) const {
+        arguments.insert(arguments.begin(), {"StreamMgr", "--config", file_.c_str()});
+        return ParseServiceOptionsAgain(static_cast<int>(arguments.size()), arguments.data());
+    }
+
+    std::string const file_ = directory_.Path("config");
+};
+
+TEST_F(OptionsAgainTest, AreThoseOfTheFileNow) {
+    Write("record = [\"1=a.ts\"]\n");
+    EXPECT_EQ(Again(), (ServiceOptions{{1, "a.ts", false, false}}));
+    Write("record = [\"2=b.ts\"]\nloop = true\n");
+    EXPECT_EQ(Again(), (ServiceOptions{{2, "b.ts", false, true}}));
+    EXPECT_EQ(Again({"--record", "3=-"}), (ServiceOptions{{3, "-", false, true}}));
+}
+
+TEST_F(OptionsAgainTest, WithoutAFileAreNone) {
+    std::vector<char const*> const arguments{"StreamMgr", "--record", "1=a.ts"};
+    EXPECT_EQ(ParseServiceOptionsAgain(3, arguments.data()), std::nullopt);
+}
+
+TEST_F(OptionsAgainTest, WithAFaultAreAFailureThatNamesIt) {
+    EXPECT_EQ(FailureOf([&] { Again(); }),
+              "--config: cannot read '" + file_ + "': No such file or directory");
+    Write("recrod = [\"1=exec:camera secret\"]\n");
+    EXPECT_EQ(FailureOf([&] { Again(); }),
+              "'" + file_ + "' contains something other than values of record, fast and loop");
+    Write("record = [\"rtsp://me:secret@camera/\"]\n");
+    EXPECT_EQ(FailureOf([&] { Again(); }), "'rtsp://***' is not STREAM=SOURCE");
+}
+
+// Waiting for its writer would keep the service from serving.
+TEST_F(OptionsAgainTest, AreNotReadFromAFifo) {
+    ASSERT_EQ(mkfifo(file_.c_str(), 0600), 0);
+    EXPECT_EQ(FailureOf([&] { Again(); }), "--config: '" + file_ + "' is no regular file");
 }
 
 } // namespace

@@ -38,4 +38,11 @@ TEST(SourceName, OfACommandWithoutAPlainFirstWordIsThatOfTheShell) {
     }
 }
 
+TEST(SourceName, OfWhatIsMistakenForAPathHidesTheAddress) {
+    EXPECT_EQ(SourceName("rtsp://user:secret@camera/"), "'rtsp://***'");
+    EXPECT_EQ(SourceName("exce:ffmpeg -i rtsp://user:secret@camera/"),
+              "'exce:ffmpeg -i rtsp://***'");
+    EXPECT_EQ(ShownSource("udp://secret@camera"), "udp://***");
+}
+
 } // namespace
